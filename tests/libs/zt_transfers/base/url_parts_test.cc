@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace zt_transfers::test {
 namespace {
 
@@ -23,6 +25,19 @@ TEST(OriginOf, ComparesServersWhateverTheirSpelling) {
   EXPECT_EQ(originOf("ftp://host/x"), "");
   EXPECT_EQ(originOf("file:///x"), "");
   EXPECT_EQ(originOf("x"), "");
+}
+
+TEST(WithoutSecrets, CutsUserInformationAndQueriesOutOfAnyText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Unsupported proxy scheme for 'ftp://user:hunter2@127.0.0.1:9'",
+       "Unsupported proxy scheme for 'ftp://127.0.0.1:9'"},
+      {"no //u:p/w?x=1@host/path and\tuser:pw@host:3128", "no //host/path and\thost:3128"},
+      {"not https://h/f?X-Signature=abc 'x'", "not https://h/f 'x'"},
+      {"Connection timed out? Yes", "Connection timed out? Yes"},
+  };
+  for (const auto& [text, clean] : cases) {
+    EXPECT_EQ(withoutSecrets(text), clean);
+  }
 }
 
 }  // namespace

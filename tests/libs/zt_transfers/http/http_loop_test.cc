@@ -100,5 +100,16 @@ TEST_F(HttpLoop, EndsAnUploadWhoseBytesNobodyConfirmsAndAResponseThatNeverEnds) 
   server.release();
 }
 
+TEST_F(HttpLoop, TellsWhatAProxyAnsweredAndNoPassword) {
+  server.planForAll(fault::status(503, {{"Retry-After", "7"}}));
+  HttpRequest request{.method = "GET", .url = "https://127.0.0.1:1/file"};
+  request.proxy = server.url("");
+  const HttpResponse refused = client.send(request).get();
+  EXPECT_EQ(refused.proxyStatus, 503);
+  EXPECT_EQ(refused.header("retry-after"), "7");
+  request.proxy = "ftp://user:hunter2@127.0.0.1:9";
+  EXPECT_EQ(client.send(request).get().error.find("hunter2"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zt_transfers::test
